@@ -2,6 +2,7 @@
 
 #include "environment.h"
 #include "frmstart.h"
+#include "frmstatic.h"
 #include "modecaptions.h"
 #include "modewindow.h"
 
@@ -13,7 +14,7 @@ int main(int argc, char* argv[]) {
 
     Environment environment;
     ModeWindowFactories windows{
-        [&] { return std::make_unique<ModeWindow>(environment, kStaticListenCaption); },
+        [&] { return std::make_unique<FrmStatic>(environment); },
         [&] { return std::make_unique<ModeWindow>(environment, kDynamicCaption); },
         [&] { return std::make_unique<ModeWindow>(environment, kStaticConnectCaption); },
         [&] { return std::make_unique<ModeWindow>(environment, kSerialCaption); },

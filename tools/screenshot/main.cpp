@@ -4,6 +4,8 @@
 
 #include "environment.h"
 #include "frmstart.h"
+#include "frmstatic.h"
+#include "lanchannels.h"
 #include "modewindow.h"
 
 namespace {
@@ -22,5 +24,15 @@ int main(int argc, char* argv[]) {
     Environment environment;
     FrmStart start(environment, {});
     save(start, folder, QStringLiteral("frmStart"));
+
+    FrmStatic listening(environment);
+    // A few channels in each state, so that every status colour shows.
+    LanChannels& channels = listening.channels();
+    channels.setTicked(1, true);
+    channels.setTicked(2, true);
+    channels.setPortText(2, QStringLiteral("1"));
+    channels.connectChannel(1);
+    channels.AddLog(1, QStringLiteral("Example line"));
+    save(listening, folder, QStringLiteral("frmStatic"));
     return 0;
 }
