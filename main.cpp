@@ -3,6 +3,7 @@
 #include "environment.h"
 #include "frmstart.h"
 #include "frmstatic.h"
+#include "frmstaticclient.h"
 #include "modecaptions.h"
 #include "modewindow.h"
 
@@ -16,7 +17,7 @@ int main(int argc, char* argv[]) {
     ModeWindowFactories windows{
         [&] { return std::make_unique<FrmStatic>(environment); },
         [&] { return std::make_unique<ModeWindow>(environment, kDynamicCaption); },
-        [&] { return std::make_unique<ModeWindow>(environment, kStaticConnectCaption); },
+        [&] { return std::make_unique<FrmStaticClient>(environment); },
         [&] { return std::make_unique<ModeWindow>(environment, kSerialCaption); },
     };
     FrmStart start(environment, windows);

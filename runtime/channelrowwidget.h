@@ -15,7 +15,7 @@ struct ChannelColumns {
     static constexpr int kCheck = 76;
     static constexpr int kStatus = 96;
     static constexpr int kAddress = 104;
-    static constexpr int kPort = 56;
+    static constexpr int kPort = 72;
     static constexpr int kConnect = 74;
     static constexpr int kDisconnect = 104;
     static constexpr int kSend = 80;

@@ -46,8 +46,7 @@ LanChannels::LanChannels(Environment& environment, int channelCount, LanTraits t
         });
         connect(endpoint, &SocketEndpoint::Error, this,
                 [this, channel](int number, const QString& description) {
-                    dropConnection(channel, QStringLiteral("TCP Server Error #") +
-                                                QString::number(number) + u'\t' + description);
+                    dropConnection(channel, errorText(number, description));
                     reconnectAfterError(channel);
                 });
     }
@@ -163,6 +162,10 @@ void LanChannels::dropConnection(int channel, const QString& message) {
     AddLog(channel, message);
     endpoint(channel).Close();
     setPhase(channel, ChannelPhase::Stranded);
+}
+
+QString LanChannels::errorText(int number, const QString& description) {
+    return QStringLiteral("TCP Server Error #") + QString::number(number) + u'\t' + description;
 }
 
 QString LanChannels::portProblem(int channel) const {

@@ -102,8 +102,10 @@ protected:
     void peerConnected(int channel);
     // Sending stops, `message` is logged and the endpoint closes; a new connection is wanted.
     void dropConnection(int channel, const QString& message);
-    // Reports a port that the user typed, before any of it is used; empty when it is fine.
+    // The message for a port that is not a usable number; empty when it is fine.
     QString portProblem(int channel) const;
+    // The log text of an endpoint error.
+    static QString errorText(int number, const QString& description);
 
     virtual void reconnectAfterError(int channel) { connectChannel(channel); }
 

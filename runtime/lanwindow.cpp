@@ -136,9 +136,11 @@ void LanWindow::buildChannels(QBoxLayout* layout) {
     auto* all = rowLayout();
     m_enableAll = named(new QCheckBox(QStringLiteral("Enable All"), this), "CheckStaticAll",
                         QStringLiteral("Enable All"));
-    m_enableAll->setFixedWidth(C::kCheck + C::kSpacing + C::kStatus);
     all->addWidget(m_enableAll);
-    all->addSpacing(C::kPort + (m_design.withAddress ? C::kAddress + C::kSpacing : 0));
+    // The buttons stand under their own columns whatever the width of "Enable All".
+    const int beforeConnect = C::kCheck + C::kStatus + C::kPort + 3 * C::kSpacing +
+                              (m_design.withAddress ? C::kAddress + C::kSpacing : 0);
+    all->addSpacing(beforeConnect - m_enableAll->sizeHint().width() - C::kSpacing);
     auto* connectAll = windowButton(this, "cmdConnectAll", QStringLiteral("ConnectAll"), C::kConnect);
     auto* disconnectAll =
         windowButton(this, "cmdDisconnectAll", QStringLiteral("DisconnectAll"), C::kDisconnect);

@@ -42,8 +42,7 @@ void ListeningChannels::connectChannel(int channel) {
         // Another program holds the port, or we may not use it: say so and let the user
         // choose another port.
         const EndpointError error = server.lastError();
-        AddLog(channel, QStringLiteral("TCP Server Error #") + QString::number(error.number) +
-                            u'\t' + error.description);
+        AddLog(channel, errorText(error.number, error.description));
         setPhase(channel, ChannelPhase::Selected);
         return;
     }

@@ -1,10 +1,13 @@
 // tillcast_screenshot <folder>: writes one PNG per window into <folder>.
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 
 #include "environment.h"
 #include "frmstart.h"
+#include "connectingchannels.h"
 #include "frmstatic.h"
+#include "frmstaticclient.h"
 #include "lanchannels.h"
 #include "modewindow.h"
 
@@ -34,5 +37,13 @@ int main(int argc, char* argv[]) {
     channels.connectChannel(1);
     channels.AddLog(1, QStringLiteral("Example line"));
     save(listening, folder, QStringLiteral("frmStatic"));
+
+    FrmStaticClient connecting(environment);
+    ConnectingChannels& outgoing = connecting.connecting();
+    connecting.findChild<QLineEdit*>(QStringLiteral("DVRIPTotal"))->setText(QStringLiteral("127.0.0.1"));
+    outgoing.setTicked(3, true);
+    outgoing.connectChannel(3);
+    outgoing.setTicked(4, true);
+    save(connecting, folder, QStringLiteral("frmStaticClient"));
     return 0;
 }
