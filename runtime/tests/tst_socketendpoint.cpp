@@ -22,6 +22,21 @@ qint64 residentKiB() {
     return -1;
 }
 
+// The listening windows' request handler: close, then accept on the same endpoint.
+void acceptOnRequest(SocketEndpoint& endpoint) {
+    QObject::connect(&endpoint, &SocketEndpoint::ConnectionRequest, &endpoint, [&endpoint](long id) {
+        if (endpoint.State() != SocketEndpoint::sckClosed) endpoint.Close();
+        endpoint.Accept(id);
+    });
+}
+
+// Listens on a free port and takes a DVR's connection; true once connected.
+bool acceptDvr(SocketEndpoint& endpoint, Peer& dvr) {
+    endpoint.setLocalPort(freePort());
+    return endpoint.Listen() && dvr.connectTo(endpoint.LocalPort()) &&
+           QTest::qWaitFor([&] { return endpoint.State() == SocketEndpoint::sckConnected; });
+}
+
 }  // namespace
 
 class TestSocketEndpoint : public QObject {
@@ -40,14 +55,6 @@ private slots:
     void chattyPeerDoesNotGrowMemory();
     void peerThatNeverReadsMakesSendsFail();
 };
-
-// The listening windows' request handler: close, then accept on the same endpoint.
-static void acceptOnRequest(SocketEndpoint& endpoint) {
-    QObject::connect(&endpoint, &SocketEndpoint::ConnectionRequest, &endpoint, [&endpoint](long id) {
-        if (endpoint.State() != SocketEndpoint::sckClosed) endpoint.Close();
-        endpoint.Accept(id);
-    });
-}
 
 void TestSocketEndpoint::listenAcceptsOnePeerOnSameEndpoint() {
     SocketEndpoint endpoint;
@@ -72,11 +79,8 @@ void TestSocketEndpoint::listenAcceptsOnePeerOnSameEndpoint() {
 void TestSocketEndpoint::sendsLatin1BytesAsGiven() {
     SocketEndpoint endpoint;
     acceptOnRequest(endpoint);
-    endpoint.setLocalPort(freePort());
-    QVERIFY(endpoint.Listen());
     Peer dvr;
-    QVERIFY(dvr.connectTo(endpoint.LocalPort()));
-    QTRY_COMPARE(endpoint.State(), int(SocketEndpoint::sckConnected));
+    QVERIFY(acceptDvr(endpoint, dvr));
 
     QVERIFY(endpoint.SendData(QStringLiteral("POS#1: 0\r\n")));
     QVERIFY(endpoint.SendData(QString::fromUtf8("caf\u00e9")));
@@ -101,11 +105,8 @@ void TestSocketEndpoint::peerCloseReadsClosingInHandler() {
     connect(&endpoint, &SocketEndpoint::PeerClosed, this,
             [&] { stateInHandler = endpoint.State(); });
     QSignalSpy errors(&endpoint, &SocketEndpoint::Error);
-    endpoint.setLocalPort(freePort());
-    QVERIFY(endpoint.Listen());
     Peer dvr;
-    QVERIFY(dvr.connectTo(endpoint.LocalPort()));
-    QTRY_COMPARE(endpoint.State(), int(SocketEndpoint::sckConnected));
+    QVERIFY(acceptDvr(endpoint, dvr));
     dvr.close();
     QTRY_COMPARE(stateInHandler, int(SocketEndpoint::sckClosing));
     QCOMPARE(errors.size(), 0);
@@ -116,11 +117,8 @@ void TestSocketEndpoint::peerResetEndsConnection() {
     acceptOnRequest(endpoint);
     QSignalSpy closes(&endpoint, &SocketEndpoint::PeerClosed);
     QSignalSpy errors(&endpoint, &SocketEndpoint::Error);
-    endpoint.setLocalPort(freePort());
-    QVERIFY(endpoint.Listen());
     Peer dvr;
-    QVERIFY(dvr.connectTo(endpoint.LocalPort()));
-    QTRY_COMPARE(endpoint.State(), int(SocketEndpoint::sckConnected));
+    QVERIFY(acceptDvr(endpoint, dvr));
     dvr.reset();
     // The system reports a reset like an ordinary close; either way the DVR has gone.
     QTRY_COMPARE(closes.size(), 1);
@@ -194,11 +192,8 @@ void TestSocketEndpoint::closeIsAllowedInAnyState() {
 void TestSocketEndpoint::chattyPeerDoesNotGrowMemory() {
     SocketEndpoint endpoint;
     acceptOnRequest(endpoint);
-    endpoint.setLocalPort(freePort());
-    QVERIFY(endpoint.Listen());
     Peer dvr;
-    QVERIFY(dvr.connectTo(endpoint.LocalPort()));
-    QTRY_COMPARE(endpoint.State(), int(SocketEndpoint::sckConnected));
+    QVERIFY(acceptDvr(endpoint, dvr));
 
     const qint64 before = residentKiB();
     const QByteArray chunk(64 * 1024, 'x');
