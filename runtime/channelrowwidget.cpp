@@ -109,10 +109,14 @@ void ChannelRowWidget::display(const ChannelRow& row, const RowControls& control
     m_check->setChecked(row.ticked);
     m_check->setEnabled(controls.check);
 
+    // Rows are shown again at every line sent; restyle only when the status changes.
+    if (controls.status != m_shownStatus) {
+        m_shownStatus = controls.status;
+        const auto [background, text] = statusColours(controls.status);
+        m_status->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; }")
+                                    .arg(background.name(), text.name()));
+    }
     m_status->setText(statusCaption);
-    const auto [background, text] = statusColours(controls.status);
-    m_status->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; }")
-                                .arg(background.name(), text.name()));
     m_status->setAccessibleDescription(statusCaption);
 
     if (m_address) {

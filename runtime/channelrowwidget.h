@@ -50,6 +50,7 @@ signals:
 
 private:
     int m_channel;
+    int m_shownStatus = -1;
     QCheckBox* m_check;
     QLabel* m_status;
     QLineEdit* m_address = nullptr;

@@ -76,7 +76,10 @@ void LanChannels::setAllTicked(bool ticked) {
     }
 }
 
-void LanChannels::setPortText(int channel, const QString& text) { rowOf(channel).port = text; }
+void LanChannels::setPortText(int channel, const QString& text) {
+    rowOf(channel).port = text;
+    changed(channel);
+}
 
 void LanChannels::setAddressText(int channel, const QString& text) {
     rowOf(channel).address = text;
