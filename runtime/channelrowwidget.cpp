@@ -94,7 +94,7 @@ ChannelRowWidget::ChannelRowWidget(int channel, bool withAddress, QWidget* paren
     }
     layout->addStretch();
 
-    connect(m_check, &QCheckBox::clicked, this, &ChannelRowWidget::tickClicked);
+    connect(m_check, &QCheckBox::toggled, this, &ChannelRowWidget::tickChanged);
     connect(m_connect, &QPushButton::clicked, this, &ChannelRowWidget::connectClicked);
     connect(m_disconnect, &QPushButton::clicked, this, &ChannelRowWidget::disconnectClicked);
     connect(m_send, &QPushButton::clicked, this, &ChannelRowWidget::sendClicked);

@@ -28,6 +28,8 @@ struct ChannelColumns {
 };
 
 // One channel's row of controls. It shows a ChannelRow and passes the user's actions on.
+// Check boxes report every change of state, not just mouse clicks, so that keyboard and
+// assistive technology toggles count too.
 class ChannelRowWidget : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +41,7 @@ public:
     static std::pair<QColor, QColor> statusColours(int status);
 
 signals:
-    void tickClicked(bool ticked);
+    void tickChanged(bool ticked);
     void connectClicked();
     void disconnectClicked();
     void sendClicked();

@@ -113,7 +113,7 @@ void LanWindow::buildChannels(QBoxLayout* layout) {
     for (int channel = 1; channel <= m_channels->count(); ++channel) {
         auto* row = new ChannelRowWidget(channel, m_design.withAddress, this);
         LanChannels* model = m_channels;
-        connect(row, &ChannelRowWidget::tickClicked, model,
+        connect(row, &ChannelRowWidget::tickChanged, model,
                 [model, channel](bool ticked) { model->setTicked(channel, ticked); });
         connect(row, &ChannelRowWidget::connectClicked, model,
                 [model, channel] { model->connectChannel(channel); });
@@ -155,7 +155,7 @@ void LanWindow::buildChannels(QBoxLayout* layout) {
     layout->addLayout(all);
 
     LanChannels* model = m_channels;
-    connect(m_enableAll, &QCheckBox::clicked, model, [model](bool on) { model->setAllTicked(on); });
+    connect(m_enableAll, &QCheckBox::toggled, model, [model](bool on) { model->setAllTicked(on); });
     connect(connectAll, &QPushButton::clicked, model, &LanChannels::connectAll);
     connect(disconnectAll, &QPushButton::clicked, model, &LanChannels::disconnectAll);
     connect(sendAll, &QPushButton::clicked, model, &LanChannels::sendAll);
@@ -207,10 +207,10 @@ void LanWindow::buildLogAndText(QBoxLayout* layout) {
     });
     connect(&log, &ActivityLog::cleared, pane, &QPlainTextEdit::clear);
     connect(clearLogs, &QPushButton::clicked, &log, &ActivityLog::clear);
-    connect(saveLog, &QCheckBox::clicked, &log, &ActivityLog::setSaveEnabled);
+    connect(saveLog, &QCheckBox::toggled, &log, &ActivityLog::setSaveEnabled);
 
     UserText& text = m_channels->userText();
-    connect(enableText, &QCheckBox::clicked, &text, &UserText::setEnabled);
+    connect(enableText, &QCheckBox::toggled, &text, &UserText::setEnabled);
     connect(input, &QPlainTextEdit::textChanged, &text,
             [&text, input] { text.setText(fromBoxText(input->toPlainText())); });
 }

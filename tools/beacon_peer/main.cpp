@@ -66,8 +66,8 @@ int serve(QCoreApplication& app, const QStringList& arguments) {
 
 int registerOnce(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Registers with a server through the pairlink control beside this program."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Registers with a server through the pairlink control beside this program."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("register"), QStringLiteral("Register once."));
     parser.addPositionalArgument(QStringLiteral("host"), QStringLiteral("Server address."));

@@ -25,7 +25,9 @@ RegistrationServer::RegistrationServer(int status, QObject* parent)
     connect(server_, &QTcpServer::newConnection, this, &RegistrationServer::accept);
 }
 
-bool RegistrationServer::listen(quint16 port) { return server_->listen(QHostAddress::LocalHost, port); }
+bool RegistrationServer::listen(quint16 port) {
+    return server_->listen(QHostAddress::LocalHost, port);
+}
 
 void RegistrationServer::accept() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {

@@ -11,12 +11,12 @@ class QTcpSocket;
 class RegistrationServer : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit RegistrationServer(int status, QObject* parent = nullptr);
 
     bool listen(quint16 port);
 
-private:
+  private:
     void accept();
     void read(QTcpSocket* socket);
 
