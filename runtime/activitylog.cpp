@@ -81,7 +81,8 @@ QString ActivityLog::save() {
     const QString base = fileName(m_filePrefix, m_environment.now());
     QString path = folder.filePath(base);
     for (int copy = 2; QFileInfo::exists(path); ++copy) {
-        path = folder.filePath(base.chopped(4) + u'_' + QString::number(copy) + QStringLiteral(".txt"));
+        path = folder.filePath(base.chopped(4) + u'_' + QString::number(copy) +
+                               QStringLiteral(".txt"));
     }
 
     QFile file(path);

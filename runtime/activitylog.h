@@ -10,7 +10,7 @@ class Environment;
 // file in LOGS beside the program and empties it.
 class ActivityLog : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kLastLineNumber = 500;
 
     // filePrefix begins each file name, for example "LOG_STATIC_DVR_Client_".
@@ -35,12 +35,12 @@ public:
     // LOGS/<prefix><y>y<m>m<d>d_<h>h<m>m<s>s.txt, without leading zeros.
     static QString fileName(const QString& prefix, const QDateTime& when);
 
-signals:
+  signals:
     // One line was added at the end; `line` has no CR LF.
     void appended(const QString& line);
     void cleared();
 
-private:
+  private:
     void appendNumbered(const QString& text);
     void append(const QString& line);
     // Saves the pane; on failure returns what the user should be told.

@@ -23,8 +23,8 @@ enum ChannelStatus : int {
 };
 
 struct RowControls {
-    bool check;        // the channel's tick box
-    bool address;      // port (and address) boxes
+    bool check;    // the channel's tick box
+    bool address;  // port (and address) boxes
     bool connect;
     bool disconnect;
     bool send;
@@ -34,14 +34,21 @@ struct RowControls {
 
 constexpr RowControls controlsFor(ChannelPhase phase) {
     switch (phase) {
-    //                                 check  address connect disconn send   stop   status
-    case ChannelPhase::Unselected: return {true, false, false, false, false, false, kNotConnected};
-    case ChannelPhase::Selected: return {true, true, true, false, false, false, kNotConnected};
-    case ChannelPhase::Waiting: return {false, false, false, true, false, false, kWaiting};
-    case ChannelPhase::Connected: return {false, false, false, true, true, false, kConnected};
-    case ChannelPhase::Sending: return {false, false, false, true, false, true, kSending};
-    case ChannelPhase::Stranded: return {false, false, false, true, false, false, kNotConnected};
-    case ChannelPhase::Registered: return {false, false, true, false, false, false, kRegistered};
+        //                                 check  address connect disconn send   stop   status
+        case ChannelPhase::Unselected:
+            return {true, false, false, false, false, false, kNotConnected};
+        case ChannelPhase::Selected:
+            return {true, true, true, false, false, false, kNotConnected};
+        case ChannelPhase::Waiting:
+            return {false, false, false, true, false, false, kWaiting};
+        case ChannelPhase::Connected:
+            return {false, false, false, true, true, false, kConnected};
+        case ChannelPhase::Sending:
+            return {false, false, false, true, false, true, kSending};
+        case ChannelPhase::Stranded:
+            return {false, false, false, true, false, false, kNotConnected};
+        case ChannelPhase::Registered:
+            return {false, false, true, false, false, false, kRegistered};
     }
     return {};
 }

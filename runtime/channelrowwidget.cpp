@@ -39,11 +39,15 @@ void setTextKeepingCursor(QLineEdit* box, const QString& text) {
 
 std::pair<QColor, QColor> ChannelRowWidget::statusColours(int status) {
     switch (status) {
-    case kWaiting: return {QColor(0xFF, 0xFF, 0x00), Qt::black};
-    case kConnected:
-    case kSending: return {QColor(0x00, 0xFF, 0x00), Qt::black};
-    case kRegistered: return {QColor(0x00, 0x00, 0xFF), Qt::white};
-    default: return {QColor(0xFF, 0x00, 0x00), Qt::white};
+        case kWaiting:
+            return {QColor(0xFF, 0xFF, 0x00), Qt::black};
+        case kConnected:
+        case kSending:
+            return {QColor(0x00, 0xFF, 0x00), Qt::black};
+        case kRegistered:
+            return {QColor(0x00, 0x00, 0xFF), Qt::white};
+        default:
+            return {QColor(0xFF, 0x00, 0x00), Qt::white};
     }
 }
 
@@ -60,8 +64,8 @@ ChannelRowWidget::ChannelRowWidget(int channel, bool withAddress, QWidget* paren
     m_status->setFrameShape(QFrame::Box);
     m_status->setAutoFillBackground(true);
     if (withAddress) {
-        m_address = named(new QLineEdit(this), "txtIP", channel, QStringLiteral("DVR's IP"),
-                          C::kAddress);
+        m_address =
+            named(new QLineEdit(this), "txtIP", channel, QStringLiteral("DVR's IP"), C::kAddress);
         m_address->setAlignment(Qt::AlignCenter);
     }
     m_port = named(new QLineEdit(this), "txtPort", channel,
@@ -69,7 +73,8 @@ ChannelRowWidget::ChannelRowWidget(int channel, bool withAddress, QWidget* paren
     m_port->setAlignment(Qt::AlignCenter);
     m_connect = named(new QPushButton(QStringLiteral("Connect"), this), "cmdConnect", channel,
                       QStringLiteral("Connect"), C::kConnect);
-    m_disconnect = named(new QPushButton(this), "cmdDisconnect", channel, QString(), C::kDisconnect);
+    m_disconnect =
+        named(new QPushButton(this), "cmdDisconnect", channel, QString(), C::kDisconnect);
     m_send = named(new QPushButton(QStringLiteral("Start Send"), this), "cmdSend", channel,
                    QStringLiteral("Start Send"), C::kSend);
     m_stopSend = named(new QPushButton(QStringLiteral("Stop Send"), this), "cmdStopSend", channel,
@@ -87,9 +92,9 @@ ChannelRowWidget::ChannelRowWidget(int channel, bool withAddress, QWidget* paren
     m_speed = named(readOnlyBox(this, true), "txtSpeed", channel,
                     QStringLiteral("Interval in milliseconds"), C::kSpeed);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_check, m_status, m_address, m_port, m_connect,
-                                                      m_disconnect, m_send, m_stopSend, m_sent,
-                                                      m_interval, m_speed}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_check, m_status, m_address, m_port,
+                                                      m_connect, m_disconnect, m_send, m_stopSend,
+                                                      m_sent, m_interval, m_speed}) {
         if (w) layout->addWidget(w);
     }
     layout->addStretch();
@@ -101,11 +106,12 @@ ChannelRowWidget::ChannelRowWidget(int channel, bool withAddress, QWidget* paren
     connect(m_stopSend, &QPushButton::clicked, this, &ChannelRowWidget::stopSendClicked);
     connect(m_interval, &QScrollBar::valueChanged, this, &ChannelRowWidget::intervalMoved);
     connect(m_port, &QLineEdit::textEdited, this, &ChannelRowWidget::portEdited);
-    if (m_address) connect(m_address, &QLineEdit::textEdited, this, &ChannelRowWidget::addressEdited);
+    if (m_address)
+        connect(m_address, &QLineEdit::textEdited, this, &ChannelRowWidget::addressEdited);
 }
 
 void ChannelRowWidget::display(const ChannelRow& row, const RowControls& controls,
-                            const QString& statusCaption) {
+                               const QString& statusCaption) {
     m_check->setChecked(row.ticked);
     m_check->setEnabled(controls.check);
 

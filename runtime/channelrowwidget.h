@@ -32,7 +32,7 @@ struct ChannelColumns {
 // assistive technology toggles count too.
 class ChannelRowWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     ChannelRowWidget(int channel, bool withAddress, QWidget* parent = nullptr);
 
     void display(const ChannelRow& row, const RowControls& controls, const QString& statusCaption);
@@ -40,7 +40,7 @@ public:
     // Label colours of a status: background, then text.
     static std::pair<QColor, QColor> statusColours(int status);
 
-signals:
+  signals:
     void tickChanged(bool ticked);
     void connectClicked();
     void disconnectClicked();
@@ -50,7 +50,7 @@ signals:
     void portEdited(const QString& text);
     void addressEdited(const QString& text);
 
-private:
+  private:
     int m_channel;
     int m_shownStatus = -1;
     QCheckBox* m_check;

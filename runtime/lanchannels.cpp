@@ -30,10 +30,9 @@ LanChannels::LanChannels(Environment& environment, int channelCount, LanTraits t
         c.row.port = QString::number(kFirstPort + channel);
         c.row.disconnectCaption = kDisconnectCaption;
         c.endpoint = new SocketEndpoint(this);
-        SendPolicy policy{[line = m_traits.countingLine, channel](int seqNo) {
-                              return line(channel, seqNo);
-                          },
-                          m_traits.resetSeqNoOnStart, false};
+        SendPolicy policy{
+            [line = m_traits.countingLine, channel](int seqNo) { return line(channel, seqNo); },
+            m_traits.resetSeqNoOnStart, false};
         c.sender = new SendChannel(std::move(policy), *m_userText, this);
         connect(c.sender, &SendChannel::lineDue, this,
                 [this, channel](const QString& text) { onLineDue(channel, text); });

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,7 +45,7 @@ struct LanTraits {
 // run. A mode supplies how its channels connect and disconnect.
 class LanChannels : public QObject {
     Q_OBJECT
-public:
+  public:
     static inline const QString kDisconnectCaption = QStringLiteral("Disconnect");
     static inline const QString kStopConnectingCaption = QStringLiteral("Stop Connecting");
     static constexpr int kConnectInterval = 1000;
@@ -88,10 +87,10 @@ public:
     // The window closes: the log is flushed.
     void closing();
 
-signals:
+  signals:
     void rowChanged(int channel);
 
-protected:
+  protected:
     ChannelRow& rowOf(int channel) { return at(channel).row; }
     SendChannel& senderOf(int channel) { return *at(channel).sender; }
     void setPhase(int channel, ChannelPhase phase);
@@ -109,14 +108,16 @@ protected:
 
     virtual void reconnectAfterError(int channel) { connectChannel(channel); }
 
-private:
+  private:
     struct Channel {
         ChannelRow row;
         SocketEndpoint* endpoint = nullptr;
         SendChannel* sender = nullptr;
     };
     Channel& at(int channel) { return m_channels[static_cast<std::size_t>(channel - 1)]; }
-    const Channel& at(int channel) const { return m_channels[static_cast<std::size_t>(channel - 1)]; }
+    const Channel& at(int channel) const {
+        return m_channels[static_cast<std::size_t>(channel - 1)];
+    }
 
     void onLineDue(int channel, const QString& text);
     void transmitError(int channel);

@@ -50,8 +50,12 @@ QHBoxLayout* rowLayout() {
 }
 
 // The text box holds lines separated by LF; the channels send them separated by CR LF.
-QString toBoxText(const QString& text) { return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-QString fromBoxText(const QString& text) { return QString(text).replace(u'\n', QStringLiteral("\r\n")); }
+QString toBoxText(const QString& text) {
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+QString fromBoxText(const QString& text) {
+    return QString(text).replace(u'\n', QStringLiteral("\r\n"));
+}
 
 }  // namespace
 
@@ -96,17 +100,20 @@ LanWindow::LanWindow(Environment& environment, LanWindowDesign design, LanChanne
 }
 
 void LanWindow::buildChannels(QBoxLayout* layout) {
-    const int actionsWidth = C::kConnect + C::kDisconnect + C::kSend + C::kStopSend + 3 * C::kSpacing;
+    const int actionsWidth =
+        C::kConnect + C::kDisconnect + C::kSend + C::kStopSend + 3 * C::kSpacing;
     auto* headings = rowLayout();
     headings->addSpacing(C::kCheck);
     headings->addWidget(heading(this, QStringLiteral("Status"), C::kStatus));
-    if (m_design.withAddress) headings->addWidget(heading(this, QStringLiteral("DVR's IP"), C::kAddress));
-    headings->addWidget(heading(this, m_design.withAddress ? QStringLiteral("DVR's Port")
-                                                           : QStringLiteral("Port"),
-                                C::kPort));
+    if (m_design.withAddress)
+        headings->addWidget(heading(this, QStringLiteral("DVR's IP"), C::kAddress));
+    headings->addWidget(
+        heading(this, m_design.withAddress ? QStringLiteral("DVR's Port") : QStringLiteral("Port"),
+                C::kPort));
     headings->addWidget(heading(this, QStringLiteral("Actions"), actionsWidth));
     headings->addWidget(heading(this, QStringLiteral("Text Sent"), C::kSentText));
-    headings->addWidget(heading(this, QStringLiteral("Interval"), C::kInterval + C::kSpeed + C::kSpacing));
+    headings->addWidget(
+        heading(this, QStringLiteral("Interval"), C::kInterval + C::kSpeed + C::kSpacing));
     headings->addStretch();
     layout->addLayout(headings);
 
@@ -141,7 +148,8 @@ void LanWindow::buildChannels(QBoxLayout* layout) {
     const int beforeConnect = C::kCheck + C::kStatus + C::kPort + 3 * C::kSpacing +
                               (m_design.withAddress ? C::kAddress + C::kSpacing : 0);
     all->addSpacing(beforeConnect - m_enableAll->sizeHint().width() - C::kSpacing);
-    auto* connectAll = windowButton(this, "cmdConnectAll", QStringLiteral("ConnectAll"), C::kConnect);
+    auto* connectAll =
+        windowButton(this, "cmdConnectAll", QStringLiteral("ConnectAll"), C::kConnect);
     auto* disconnectAll =
         windowButton(this, "cmdDisconnectAll", QStringLiteral("DisconnectAll"), C::kDisconnect);
     auto* sendAll = windowButton(this, "cmdSendAll", QStringLiteral("Send All"), C::kSend);
@@ -191,7 +199,8 @@ void LanWindow::buildLogAndText(QBoxLayout* layout) {
     auto* frameLayout = new QVBoxLayout(frame);
     auto* enableText = named(new QCheckBox(QStringLiteral("Enable User Configurable Text"), frame),
                              "EnableUserConfig", QStringLiteral("Enable User Configurable Text"));
-    auto* input = named(new QPlainTextEdit(frame), "txtInput", QStringLiteral("User Configurable Text"));
+    auto* input =
+        named(new QPlainTextEdit(frame), "txtInput", QStringLiteral("User Configurable Text"));
     input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     input->setPlainText(toBoxText(m_channels->userText().text()));
     frameLayout->addWidget(enableText);

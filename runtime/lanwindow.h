@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringList>
-
 #include <vector>
 
 #include "modewindow.h"
@@ -14,7 +13,7 @@ class QPlainTextEdit;
 
 // How a sixteen-channel LAN window looks where the modes differ.
 struct LanWindowDesign {
-    QString name;                // the window's design name, e.g. "frmStatic"
+    QString name;  // the window's design name, e.g. "frmStatic"
     QString caption;
     QString title;               // the red title label, e.g. "DVR=Client"
     bool withAddress = false;    // a DVR address column
@@ -25,18 +24,18 @@ struct LanWindowDesign {
 // the user text, all showing one LanChannels and passing the user's actions to it.
 class LanWindow : public ModeWindow {
     Q_OBJECT
-public:
+  public:
     LanWindow(Environment& environment, LanWindowDesign design, LanChannels* channels,
               QWidget* parent = nullptr);
 
     LanChannels& channels() const { return *m_channels; }
 
-protected:
+  protected:
     // Where a mode puts its own window controls, above the channel rows.
     QBoxLayout* topBar() const { return m_topBar; }
     void closingStep() override;
 
-private:
+  private:
     void buildChannels(QBoxLayout* layout);
     void buildLogAndText(QBoxLayout* layout);
     void showRow(int channel);

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QTimer>
-
 #include <functional>
 
 #include "textqueue.h"
@@ -23,7 +22,7 @@ struct SendPolicy {
 // line and hands it on through lineDue.
 class SendChannel : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kStartInterval = 1000;
 
     SendChannel(SendPolicy policy, const UserText& userText, QObject* parent = nullptr);
@@ -43,11 +42,11 @@ public:
     // One tick, as the timer runs it.
     void tick();
 
-signals:
+  signals:
     // The text to show as last sent and to write, CR LF included.
     void lineDue(const QString& text);
 
-private:
+  private:
     SendPolicy m_policy;
     const UserText& m_userText;
     TextQueue m_queue;

@@ -11,20 +11,31 @@ namespace EndpointErrors {
 
 EndpointError make(int number) {
     switch (number) {
-    case kPermissionDenied: return {number, QStringLiteral("Permission denied")};
-    case kAddressInUse: return {number, QStringLiteral("Address in use")};
-    case kAddressNotAvailable: return {number, QStringLiteral("Address is not available")};
-    case kNetworkUnreachable: return {number, QStringLiteral("Network is unreachable")};
-    case kConnectionReset: return {number, QStringLiteral("Connection is reset by remote side")};
-    case kNoBufferSpace: return {number, QStringLiteral("No buffer space is available")};
-    case kTimedOut: return {number, QStringLiteral("Connection timed out")};
-    case kConnectionRefused: return {number, QStringLiteral("Connection is forcefully rejected")};
-    case kHostNotFound: return {number, QStringLiteral("Host not found")};
-    case kWrongState:
-        return {number, QStringLiteral("Wrong protocol or connection state for the requested "
-                                       "transaction or request")};
-    case kInvalidArgument: return {number, QStringLiteral("Invalid argument")};
-    default: return {kNetworkError, QStringLiteral("Network error")};
+        case kPermissionDenied:
+            return {number, QStringLiteral("Permission denied")};
+        case kAddressInUse:
+            return {number, QStringLiteral("Address in use")};
+        case kAddressNotAvailable:
+            return {number, QStringLiteral("Address is not available")};
+        case kNetworkUnreachable:
+            return {number, QStringLiteral("Network is unreachable")};
+        case kConnectionReset:
+            return {number, QStringLiteral("Connection is reset by remote side")};
+        case kNoBufferSpace:
+            return {number, QStringLiteral("No buffer space is available")};
+        case kTimedOut:
+            return {number, QStringLiteral("Connection timed out")};
+        case kConnectionRefused:
+            return {number, QStringLiteral("Connection is forcefully rejected")};
+        case kHostNotFound:
+            return {number, QStringLiteral("Host not found")};
+        case kWrongState:
+            return {number, QStringLiteral("Wrong protocol or connection state for the requested "
+                                           "transaction or request")};
+        case kInvalidArgument:
+            return {number, QStringLiteral("Invalid argument")};
+        default:
+            return {kNetworkError, QStringLiteral("Network error")};
     }
 }
 
@@ -36,15 +47,24 @@ using namespace EndpointErrors;
 
 int numberFor(QAbstractSocket::SocketError error) {
     switch (error) {
-    case QAbstractSocket::ConnectionRefusedError: return kConnectionRefused;
-    case QAbstractSocket::RemoteHostClosedError: return kConnectionReset;
-    case QAbstractSocket::HostNotFoundError: return kHostNotFound;
-    case QAbstractSocket::SocketAccessError: return kPermissionDenied;
-    case QAbstractSocket::SocketResourceError: return kNoBufferSpace;
-    case QAbstractSocket::SocketTimeoutError: return kTimedOut;
-    case QAbstractSocket::AddressInUseError: return kAddressInUse;
-    case QAbstractSocket::SocketAddressNotAvailableError: return kAddressNotAvailable;
-    default: return kNetworkError;
+        case QAbstractSocket::ConnectionRefusedError:
+            return kConnectionRefused;
+        case QAbstractSocket::RemoteHostClosedError:
+            return kConnectionReset;
+        case QAbstractSocket::HostNotFoundError:
+            return kHostNotFound;
+        case QAbstractSocket::SocketAccessError:
+            return kPermissionDenied;
+        case QAbstractSocket::SocketResourceError:
+            return kNoBufferSpace;
+        case QAbstractSocket::SocketTimeoutError:
+            return kTimedOut;
+        case QAbstractSocket::AddressInUseError:
+            return kAddressInUse;
+        case QAbstractSocket::SocketAddressNotAvailableError:
+            return kAddressNotAvailable;
+        default:
+            return kNetworkError;
     }
 }
 
@@ -108,9 +128,8 @@ bool SocketEndpoint::Listen() {
     }
     m_server = server;
     connect(server, &QTcpServer::newConnection, this, &SocketEndpoint::acceptPending);
-    connect(server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
-        fail(numberFor(error));
-    });
+    connect(server, &QTcpServer::acceptError, this,
+            [this](QAbstractSocket::SocketError error) { fail(numberFor(error)); });
     m_state = sckListening;
     return true;
 }

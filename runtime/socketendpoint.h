@@ -53,7 +53,7 @@ EndpointError make(int number);
 // a notification handler may call any member, Close included.
 class SocketEndpoint : public QObject {
     Q_OBJECT
-public:
+  public:
     enum StateCode : int {
         sckClosed = 0,
         sckListening = 2,
@@ -95,14 +95,14 @@ public:
     EndpointError lastError() const { return m_lastError; }
     qint64 queuedBytes() const;
 
-signals:
+  signals:
     void ConnectionRequest(long requestId);
     void Connected();
     // The peer closed the connection; State reads sckClosing inside the handler.
     void PeerClosed();
     void Error(int number, const QString& description);
 
-private:
+  private:
     void acceptPending();
     void adopt(QTcpSocket* socket);
     void onSocketError();

@@ -5,7 +5,7 @@
 // What one channel sends at each tick: a counting line, or the next piece of its own copy of
 // the user's text block, which starts over when the block is used up.
 class TextQueue {
-public:
+  public:
     static constexpr int kLastSeqNo = 59;
 
     // The channel's copy becomes the whole text; the counters are left alone.
@@ -26,7 +26,7 @@ public:
     qint64 lineNo() const { return m_lineNo; }
     int seqNo() const { return m_seqNo; }
 
-private:
+  private:
     // The copy is the shared text from m_offset on, so taking a line never copies the rest.
     QString m_text;
     qsizetype m_offset = 0;

@@ -6,7 +6,7 @@
 // The window-wide user-configurable text block and whether the channels send it.
 class UserText : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit UserText(QObject* parent = nullptr);
 
     static QString defaultText();
@@ -18,10 +18,10 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
 
-signals:
+  signals:
     void textChanged(const QString& text);
 
-private:
+  private:
     QString m_text;
     int m_lineCount = 1;
     bool m_enabled = false;

@@ -4,8 +4,8 @@
 #include <QDir>
 
 void Environment::warn(QWidget* parent, const QString& prompt, const QString& caption) {
-    showMessage(parent, {prompt, caption.isEmpty() ? kProgramTitle : caption,
-                         QMessageBox::Warning, QMessageBox::Ok});
+    showMessage(parent, {prompt, caption.isEmpty() ? kProgramTitle : caption, QMessageBox::Warning,
+                         QMessageBox::Ok});
 }
 
 QDateTime Environment::now() const { return QDateTime::currentDateTime(); }

@@ -20,7 +20,7 @@ struct MessageRequest {
 // folder, the serial devices and the way the program ends. The running program uses the real
 // ones; tests replace them where the real thing would block or cannot run here.
 class Environment {
-public:
+  public:
     virtual ~Environment() = default;
 
     // A modal warning box with one OK button; an empty caption shows the program's title.
@@ -33,6 +33,6 @@ public:
     // Ends the program at once: no window's closing step runs.
     virtual void endProgram();
 
-protected:
+  protected:
     virtual void showMessage(QWidget* parent, const MessageRequest& request);
 };

@@ -25,7 +25,8 @@ struct OptionDesign {
 };
 
 constexpr std::array<OptionDesign, kModeCount> kOptions{{
-    {Mode::ServStatic, "OptionStatic", "Static Tillcast (DVR = Client)", twips(840, 600, 3495, 375)},
+    {Mode::ServStatic, "OptionStatic", "Static Tillcast (DVR = Client)",
+     twips(840, 600, 3495, 375)},
     {Mode::ServDynamic, "OptionDynamic", "Dynamic Tillcast (DVR = Client)",
      twips(840, 1560, 3495, 375)},
     {Mode::ClientStatic, "OptionClientSta", "Static Tillcast (DVR = Server)",
@@ -35,10 +36,10 @@ constexpr std::array<OptionDesign, kModeCount> kOptions{{
 
 // The whole designed rectangle of an option reacts to the mouse, not just its caption.
 class OptionButton : public QRadioButton {
-public:
+  public:
     using QRadioButton::QRadioButton;
 
-protected:
+  protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
@@ -88,10 +89,10 @@ FrmStart::FrmStart(Environment& environment, ModeWindowFactories factories, QWid
         m_options[static_cast<int>(mode)] = option;
     }
 
-    auto* nextButton = makeButton(this, "NextButton", QStringLiteral("Next"),
-                                  twips(960, 4440, 1215, 375));
-    auto* exitButton = makeButton(this, "ExitButton", QStringLiteral("Exit"),
-                                  twips(2760, 4440, 1215, 375));
+    auto* nextButton =
+        makeButton(this, "NextButton", QStringLiteral("Next"), twips(960, 4440, 1215, 375));
+    auto* exitButton =
+        makeButton(this, "ExitButton", QStringLiteral("Exit"), twips(2760, 4440, 1215, 375));
     connect(nextButton, &QPushButton::clicked, this, &FrmStart::next);
     connect(exitButton, &QPushButton::clicked, this, [this] { m_environment.endProgram(); });
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-
 #include <array>
 #include <functional>
 #include <memory>
@@ -21,7 +20,7 @@ using ModeWindowFactories = std::array<ModeWindowFactory, kModeCount>;
 // The start window: the user picks a mode and Next opens that mode's window.
 class FrmStart : public QWidget {
     Q_OBJECT
-public:
+  public:
     FrmStart(Environment& environment, ModeWindowFactories factories, QWidget* parent = nullptr);
     ~FrmStart() override;
 
@@ -34,10 +33,10 @@ public:
     // The mode window Next opened, if any.
     QWidget* modeWindow() const { return m_modeWindow.get(); }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void choose(Mode mode);
     void next();
 

@@ -8,14 +8,14 @@ class Environment;
 // step and then ends the program; the start window never comes back.
 class ModeWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     ModeWindow(Environment& environment, const QString& caption, QWidget* parent = nullptr);
 
-protected:
+  protected:
     Environment& environment() const { return m_environment; }
     virtual void closingStep() {}
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     Environment& m_environment;
 };

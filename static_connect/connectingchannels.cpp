@@ -51,7 +51,8 @@ QString ConnectingChannels::addressProblem(int channel) const {
 }
 
 void ConnectingChannels::connectChannel(int channel) {
-    if (const QString problem = portProblem(channel) + addressProblem(channel); !problem.isEmpty()) {
+    if (const QString problem = portProblem(channel) + addressProblem(channel);
+        !problem.isEmpty()) {
         environment().warn(nullptr, problem);
         return;
     }
@@ -69,9 +70,9 @@ void ConnectingChannels::connectChannel(int channel) {
 
     row.disconnectCaption = kStopConnectingCaption;
     setPhase(channel, ChannelPhase::Waiting);
-    AddLog(channel, QStringLiteral("Connecting using PC port #") + QString::number(client.LocalPort()) +
-                        QStringLiteral(" to DVR port #") + QString::number(client.RemotePort()) +
-                        u'.');
+    AddLog(channel, QStringLiteral("Connecting using PC port #") +
+                        QString::number(client.LocalPort()) + QStringLiteral(" to DVR port #") +
+                        QString::number(client.RemotePort()) + u'.');
     at(channel).connOn = true;
 
     if (!started) {

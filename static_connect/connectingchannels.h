@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <chrono>
 #include <vector>
 
@@ -15,7 +14,7 @@ class QTimer;
 // fixed period.
 class ConnectingChannels : public LanChannels {
     Q_OBJECT
-public:
+  public:
     static constexpr int kChannelCount = 16;
     static inline const QString kDefaultAddress = QStringLiteral("10.11.110.100");
     static constexpr std::chrono::milliseconds kRetryDelay{1000};
@@ -39,10 +38,10 @@ public:
     // Tests shorten the period; the program keeps kTogglePeriod.
     void setTogglePeriod(std::chrono::milliseconds period) { m_togglePeriod = period; }
 
-protected:
+  protected:
     void reconnectAfterError(int channel) override;
 
-private:
+  private:
     struct Connection {
         bool connOn = false;
         bool toggleOn = false;

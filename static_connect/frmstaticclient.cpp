@@ -15,8 +15,8 @@ LanWindowDesign design() {
             kStaticConnectCaption,
             QStringLiteral("DVR=Server"),
             true,
-            {QStringLiteral("Not Connected"), QStringLiteral("Connecting"), QStringLiteral("Connected"),
-             QStringLiteral("Sending")}};
+            {QStringLiteral("Not Connected"), QStringLiteral("Connecting"),
+             QStringLiteral("Connected"), QStringLiteral("Sending")}};
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {

@@ -10,8 +10,8 @@ LanWindowDesign design() {
             kStaticListenCaption,
             QStringLiteral("DVR=Client"),
             false,
-            {QStringLiteral("Not Connected"), QStringLiteral("Listening"), QStringLiteral("Connected"),
-             QStringLiteral("Sending")}};
+            {QStringLiteral("Not Connected"), QStringLiteral("Listening"),
+             QStringLiteral("Connected"), QStringLiteral("Sending")}};
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ void ListeningChannels::connectChannel(int channel) {
     }
     rowOf(channel).disconnectCaption = kStopConnectingCaption;
     setPhase(channel, ChannelPhase::Waiting);
-    AddLog(channel, QStringLiteral("Listening in port #") + QString::number(server.LocalPort()) +
-                        u'.');
+    AddLog(channel,
+           QStringLiteral("Listening in port #") + QString::number(server.LocalPort()) + u'.');
 }
 
 void ListeningChannels::disconnectChannel(int channel) {

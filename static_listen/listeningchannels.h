@@ -6,7 +6,7 @@
 // connects; when it leaves, or the endpoint fails, the channel listens again at once.
 class ListeningChannels : public LanChannels {
     Q_OBJECT
-public:
+  public:
     static constexpr int kChannelCount = 16;
 
     explicit ListeningChannels(Environment& environment, QObject* parent = nullptr);
@@ -14,6 +14,6 @@ public:
     void connectChannel(int channel) override;
     void disconnectChannel(int channel) override;
 
-private:
+  private:
     void acceptRequest(int channel, long requestId);
 };

@@ -1,17 +1,17 @@
 #pragma once
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 // A DVR on loopback: connects to us or listens for us, and keeps every byte it receives.
 class Peer : public QObject {
-public:
+  public:
     explicit Peer(QObject* parent = nullptr) : QObject(parent) {}
 
     // Connects to 127.0.0.1:port; true once connected.
@@ -43,7 +43,9 @@ public:
         ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &zero, sizeof zero);
         socket->abort();
     }
-    bool isConnected() const { return socket && socket->state() == QAbstractSocket::ConnectedState; }
+    bool isConnected() const {
+        return socket && socket->state() == QAbstractSocket::ConnectedState;
+    }
 
     // The CR-LF-ended lines received so far, without their CR LF.
     QStringList lines() const {
@@ -58,7 +60,7 @@ public:
     bool closedByOther = false;
     int accepted = 0;
 
-private:
+  private:
     void adopt(QTcpSocket* s) {
         socket = s;
         connect(s, &QTcpSocket::readyRead, this, [this] { received += socket->readAll(); });

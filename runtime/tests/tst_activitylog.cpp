@@ -5,7 +5,7 @@
 
 class TestActivityLog : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void lineFormat();
     void fileNameHasNoLeadingZeros();
@@ -16,7 +16,7 @@ private slots:
     void clearKeepsNumbering();
     void closingFlushOfEmptyPane();
 
-private:
+  private:
     static QByteArray read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -53,7 +53,8 @@ void TestActivityLog::flushAfterLine500() {
     QCOMPARE(log.text(), QString());
     QCOMPARE(log.logLineCount(), 0);
 
-    const QByteArray saved = read(env.folder.filePath("LOGS/LOG_STATIC_DVR_Client_2010y3m5d_14h7m9s.txt"));
+    const QByteArray saved =
+        read(env.folder.filePath("LOGS/LOG_STATIC_DVR_Client_2010y3m5d_14h7m9s.txt"));
     const QList<QByteArray> lines = saved.split('\n');
     QCOMPARE(lines.size(), 503);  // 501 lines, the extra CR LF, and nothing after it
     QVERIFY(lines.first().startsWith("0\t"));

@@ -48,7 +48,7 @@ struct Wire {
 
 class TestSendChannel : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void countingLinesAtInterval();
     void userBlocksOnTheWire_data();
     void userBlocksOnTheWire();

@@ -24,10 +24,11 @@ qint64 residentKiB() {
 
 // The listening windows' request handler: close, then accept on the same endpoint.
 void acceptOnRequest(SocketEndpoint& endpoint) {
-    QObject::connect(&endpoint, &SocketEndpoint::ConnectionRequest, &endpoint, [&endpoint](long id) {
-        if (endpoint.State() != SocketEndpoint::sckClosed) endpoint.Close();
-        endpoint.Accept(id);
-    });
+    QObject::connect(&endpoint, &SocketEndpoint::ConnectionRequest, &endpoint,
+                     [&endpoint](long id) {
+                         if (endpoint.State() != SocketEndpoint::sckClosed) endpoint.Close();
+                         endpoint.Accept(id);
+                     });
 }
 
 // Listens on a free port and takes a DVR's connection; true once connected.
@@ -41,7 +42,7 @@ bool acceptDvr(SocketEndpoint& endpoint, Peer& dvr) {
 
 class TestSocketEndpoint : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void listenAcceptsOnePeerOnSameEndpoint();
     void sendsLatin1BytesAsGiven();
     void sendWhenNotConnectedFails();

@@ -12,7 +12,8 @@ QStringList piecesFor(const QString& block, int ticks) {
     queue.refresh(block);
     queue.restart(true);
     QStringList pieces;
-    for (int i = 0; i < ticks; ++i) pieces << queue.takeUserPiece(block, AuxFunction::CountLines(block));
+    for (int i = 0; i < ticks; ++i)
+        pieces << queue.takeUserPiece(block, AuxFunction::CountLines(block));
     return pieces;
 }
 
@@ -20,7 +21,7 @@ QStringList piecesFor(const QString& block, int ticks) {
 
 class TestTextQueue : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void userPieces_data();
     void userPieces();
     void defaultBlockRepeats();
@@ -36,7 +37,8 @@ void TestTextQueue::userPieces_data() {
     QTest::addColumn<QString>("block");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("A B C") << "A\r\nB\r\nC"
-                           << QStringList{"A\r\n\r\n", "B\r\n\r\n", "C\r\n", "A\r\n\r\n", "B\r\n\r\n"};
+                           << QStringList{"A\r\n\r\n", "B\r\n\r\n", "C\r\n", "A\r\n\r\n",
+                                          "B\r\n\r\n"};
     QTest::newRow("no CR LF") << "XYZ" << QStringList{"XYZ\r\n", "XYZ\r\n", "XYZ\r\n"};
     QTest::newRow("empty") << "" << QStringList{"\r\n", "\r\n"};
     QTest::newRow("ends with CR LF") << "A\r\n" << QStringList{"A\r\n\r\n", "\r\n", "A\r\n\r\n"};

@@ -10,11 +10,13 @@
 // message boxes are recorded and answered OK at once, the clock is set by the test, the
 // program's folder is a fresh temporary folder and ending the program is recorded.
 class TestEnvironment : public Environment {
-public:
+  public:
     TestEnvironment() : clock(QDate(2010, 3, 5), QTime(14, 7, 9)) {}
 
     QDateTime now() const override { return clock; }
-    QString programFolder() const override { return folderOverride.isEmpty() ? folder.path() : folderOverride; }
+    QString programFolder() const override {
+        return folderOverride.isEmpty() ? folder.path() : folderOverride;
+    }
     QMap<int, QString> serialDevices() const override { return devices; }
     void endProgram() override { ++endCount; }
 
@@ -25,6 +27,6 @@ public:
     QMap<int, QString> devices;
     int endCount = 0;
 
-protected:
+  protected:
     void showMessage(QWidget*, const MessageRequest& request) override { messages.append(request); }
 };

@@ -7,7 +7,7 @@ using namespace AuxFunction;
 
 class TestAuxFunction : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void alphaNumeric_data();
     void alphaNumeric();
     void macFormat_data();

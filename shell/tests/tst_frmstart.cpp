@@ -10,7 +10,7 @@
 
 class TestFrmStart : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
     void layoutMatchesDesign();
@@ -22,7 +22,7 @@ private slots:
     void closingStartWindowEnds();
     void closingModeWindowEndsWithoutStartWindow();
 
-private:
+  private:
     QRadioButton* option(const char* name) { return m_start->findChild<QRadioButton*>(name); }
     QPushButton* button(const char* name) { return m_start->findChild<QPushButton*>(name); }
 

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
-
 #include <memory>
 
 #include "connectingchannels.h"
@@ -25,7 +24,7 @@ int freePort() {
 
 class TestFrmStaticClient : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init();
     void cleanup();
@@ -44,7 +43,7 @@ private slots:
     void toggleLeavesUntickedAndUnchangedAlone();
     void closingWritesServerLog();
 
-private:
+  private:
     template <typename W = QWidget>
     W* control(const QString& name) {
         W* w = m_window->findChild<W*>(name);
@@ -56,7 +55,9 @@ private:
         return control<W>(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(channel));
     }
     void click(const QString& name) { QTest::mouseClick(control(name), Qt::LeftButton); }
-    void click(const char* name, int channel) { QTest::mouseClick(control(name, channel), Qt::LeftButton); }
+    void click(const char* name, int channel) {
+        QTest::mouseClick(control(name, channel), Qt::LeftButton);
+    }
     void tick(int channel) { click("CheckStatic", channel); }
     void typePort(int channel, int port) {
         auto* box = control<QLineEdit>("txtPort", channel);
@@ -144,12 +145,23 @@ void TestFrmStaticClient::badInputsShowOneMessage_data() {
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("prompt");
-    QTest::newRow("empty port") << "" << "127.0.0.1" << "POS 3: Invalid Port of DVR.\r\n";
-    QTest::newRow("letter in port") << "20a3" << "127.0.0.1" << "POS 3: Invalid Port of DVR.\r\n";
-    QTest::newRow("port zero") << "0" << "127.0.0.1" << "POS 3: Invalid Port of DVR.\r\n";
-    QTest::newRow("port too large") << "65536" << "127.0.0.1" << "POS 3: Invalid Port of DVR.\r\n";
-    QTest::newRow("three-part address") << "2003" << "1.2.3" << "POS 3: Invalid IP of DVR.\r\n";
-    QTest::newRow("both") << "x" << "256.1.1.1"
+    QTest::newRow("empty port") << ""
+                                << "127.0.0.1"
+                                << "POS 3: Invalid Port of DVR.\r\n";
+    QTest::newRow("letter in port") << "20a3"
+                                    << "127.0.0.1"
+                                    << "POS 3: Invalid Port of DVR.\r\n";
+    QTest::newRow("port zero") << "0"
+                               << "127.0.0.1"
+                               << "POS 3: Invalid Port of DVR.\r\n";
+    QTest::newRow("port too large") << "65536"
+                                    << "127.0.0.1"
+                                    << "POS 3: Invalid Port of DVR.\r\n";
+    QTest::newRow("three-part address") << "2003"
+                                        << "1.2.3"
+                                        << "POS 3: Invalid IP of DVR.\r\n";
+    QTest::newRow("both") << "x"
+                          << "256.1.1.1"
                           << "POS 3: Invalid Port of DVR.\r\nPOS 3: Invalid IP of DVR.\r\n";
 }
 
@@ -180,7 +192,8 @@ void TestFrmStaticClient::sixteenChannelsOnDefaultPorts() {
     std::vector<std::unique_ptr<Peer>> dvrs;
     for (int i = 1; i <= 16; ++i) {
         dvrs.push_back(std::make_unique<Peer>());
-        if (!dvrs.back()->listen(2000 + i)) QSKIP("a port from 2001 to 2016 is busy on this machine");
+        if (!dvrs.back()->listen(2000 + i))
+            QSKIP("a port from 2001 to 2016 is busy on this machine");
     }
     click("CheckStaticAll");
     click("cmdConnectAll");
@@ -250,7 +263,8 @@ void TestFrmStaticClient::refusedPortRetriesAboutOnceASecond() {
     const QStringList lines = logOf(4);
     for (int i = 0; i < 6; i += 2) {
         QVERIFY(lines.at(i).startsWith("Connecting using PC port #"));
-        QCOMPARE(lines.at(i + 1), QString("TCP Server Error #10061\tConnection is forcefully rejected"));
+        QCOMPARE(lines.at(i + 1),
+                 QString("TCP Server Error #10061\tConnection is forcefully rejected"));
     }
     // Four attempts with three pauses of a second between them.
     QVERIFY2(elapsed >= 2700, qPrintable(QString::number(elapsed)));
@@ -274,7 +288,8 @@ void TestFrmStaticClient::strandedAfterAddressTurnsBad() {
     QCOMPARE(m_env->messages[0].prompt, QString("POS 1: Invalid IP of DVR.\r\n"));
     QCOMPARE(status(1), QString("Not Connected"));
     QVERIFY(model().isConnOn(1));
-    for (const char* name : {"CheckStatic", "txtIP", "txtPort", "cmdConnect", "cmdSend", "cmdStopSend"})
+    for (const char* name :
+         {"CheckStatic", "txtIP", "txtPort", "cmdConnect", "cmdSend", "cmdStopSend"})
         QVERIFY2(!control(name, 1)->isEnabled(), name);
     QVERIFY(control("cmdDisconnect", 1)->isEnabled());
     QVERIFY(control("HScroll1", 1)->isEnabled());

@@ -26,7 +26,8 @@ void save(QWidget& window, const QDir& folder, const QString& name) {
 template <typename Pred>
 void waitFor(Pred done) {
     const QDeadlineTimer deadline(3000);
-    while (!done() && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 int freePort() {
@@ -66,7 +67,8 @@ int main(int argc, char* argv[]) {
     // Connecting: 3 sending, 4 connecting to a refused port, 5 selected.
     FrmStaticClient connecting(environment);
     ConnectingChannels& outgoing = connecting.connecting();
-    connecting.findChild<QLineEdit*>(QStringLiteral("DVRIPTotal"))->setText(QStringLiteral("127.0.0.1"));
+    connecting.findChild<QLineEdit*>(QStringLiteral("DVRIPTotal"))
+        ->setText(QStringLiteral("127.0.0.1"));
     QTcpServer dvr;
     dvr.listen(QHostAddress::LocalHost, 0);
     outgoing.setTicked(3, true);
