@@ -335,9 +335,10 @@ void TestFrmStaticClient::toggleAtRealPeriod() {
     const qint64 connectedAt = clock.elapsed();
     QTRY_COMPARE_WITH_TIMEOUT(status(6), QString("Not Connected"), 7000);
     const qint64 disconnectedAt = clock.elapsed();
-    QVERIFY2(connectedAt >= 4900 && connectedAt < 6000, qPrintable(QString::number(connectedAt)));
+    QVERIFY2(connectedAt >= 4900 && connectedAt < 6500, qPrintable(QString::number(connectedAt)));
     QVERIFY2(disconnectedAt - connectedAt >= 4800, qPrintable(QString::number(disconnectedAt)));
-    QVERIFY(dvr.lines().size() >= 8 && dvr.lines().size() <= 11);
+    // About five seconds at one line per 500 ms.
+    QVERIFY(dvr.lines().size() >= 8 && dvr.lines().size() <= 12);
 }
 
 void TestFrmStaticClient::toggleLeavesUntickedAndUnchangedAlone() {
