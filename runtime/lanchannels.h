@@ -31,8 +31,10 @@ struct ChannelRow {
 // How one LAN window differs from the others.
 struct LanTraits {
     QString logFilePrefix;
-    // The channel field of a log line, for example "POS #3: ".
-    std::function<QString(int channel)> logChannelField;
+    // The channel field of a log line.
+    std::function<QString(int channel)> logChannelField = [](int channel) {
+        return QStringLiteral("POS #") + QString::number(channel) + QStringLiteral(": ");
+    };
     // The counting line of a channel for a sequence number, without CR LF.
     std::function<QString(int channel, int seqNo)> countingLine;
     bool resetSeqNoOnStart = true;

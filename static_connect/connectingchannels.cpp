@@ -12,9 +12,6 @@ namespace {
 LanTraits connectingTraits(Environment& environment) {
     LanTraits traits;
     traits.logFilePrefix = QStringLiteral("LOG_STATIC_DVR_Server_");
-    traits.logChannelField = [](int channel) {
-        return QStringLiteral("POS #") + QString::number(channel) + QStringLiteral(": ");
-    };
     traits.countingLine = [&environment](int channel, int seqNo) {
         return QStringLiteral("POS Nr") + QString::number(channel) + QStringLiteral(": ") +
                QString::number(seqNo) + u' ' + ActivityLog::timestamp(environment.now());

@@ -8,9 +8,6 @@ namespace {
 LanTraits listeningTraits() {
     LanTraits traits;
     traits.logFilePrefix = QStringLiteral("LOG_STATIC_DVR_Client_");
-    traits.logChannelField = [](int channel) {
-        return QStringLiteral("POS #") + QString::number(channel) + QStringLiteral(": ");
-    };
     traits.countingLine = [](int channel, int seqNo) {
         return QStringLiteral("POS#") + QString::number(channel) + QStringLiteral(": ") +
                QString::number(seqNo);
