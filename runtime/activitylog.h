@@ -24,7 +24,6 @@ class ActivityLog : public QObject {
     void clear();
 
     void setSaveEnabled(bool enabled) { m_saveEnabled = enabled; }
-    bool saveEnabled() const { return m_saveEnabled; }
     int logLineCount() const { return m_logLineCount; }
     // The whole pane, every line ending in CR LF.
     const QString& text() const { return m_text; }

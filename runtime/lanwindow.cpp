@@ -141,13 +141,13 @@ void LanWindow::buildChannels(QBoxLayout* layout) {
     }
 
     auto* all = rowLayout();
-    m_enableAll = named(new QCheckBox(QStringLiteral("Enable All"), this), "CheckStaticAll",
-                        QStringLiteral("Enable All"));
-    all->addWidget(m_enableAll);
+    auto* enableAll = named(new QCheckBox(QStringLiteral("Enable All"), this), "CheckStaticAll",
+                            QStringLiteral("Enable All"));
+    all->addWidget(enableAll);
     // The buttons stand under their own columns whatever the width of "Enable All".
     const int beforeConnect = C::kCheck + C::kStatus + C::kPort + 3 * C::kSpacing +
                               (m_design.withAddress ? C::kAddress + C::kSpacing : 0);
-    all->addSpacing(beforeConnect - m_enableAll->sizeHint().width() - C::kSpacing);
+    all->addSpacing(beforeConnect - enableAll->sizeHint().width() - C::kSpacing);
     auto* connectAll =
         windowButton(this, "cmdConnectAll", QStringLiteral("ConnectAll"), C::kConnect);
     auto* disconnectAll =
@@ -163,7 +163,7 @@ void LanWindow::buildChannels(QBoxLayout* layout) {
     layout->addLayout(all);
 
     LanChannels* model = m_channels;
-    connect(m_enableAll, &QCheckBox::toggled, model, [model](bool on) { model->setAllTicked(on); });
+    connect(enableAll, &QCheckBox::toggled, model, [model](bool on) { model->setAllTicked(on); });
     connect(connectAll, &QPushButton::clicked, model, &LanChannels::connectAll);
     connect(disconnectAll, &QPushButton::clicked, model, &LanChannels::disconnectAll);
     connect(sendAll, &QPushButton::clicked, model, &LanChannels::sendAll);
@@ -175,11 +175,11 @@ void LanWindow::buildLogAndText(QBoxLayout* layout) {
 
     auto* logColumn = new QVBoxLayout;
     logColumn->addWidget(new QLabel(QStringLiteral("Logs:"), this));
-    m_log = named(new QPlainTextEdit(this), "txtLog", QStringLiteral("Logs"));
-    m_log->setReadOnly(true);
-    m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
-    logColumn->addWidget(m_log);
+    auto* pane = named(new QPlainTextEdit(this), "txtLog", QStringLiteral("Logs"));
+    pane->setReadOnly(true);
+    pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pane->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logColumn->addWidget(pane);
     auto* logButtons = new QHBoxLayout;
     auto* clearLogs = windowButton(this, "cmdClearLogs", QStringLiteral("Clear Logs"), 90);
     auto* saveLog = named(new QCheckBox(this), "Check1", QStringLiteral("Enable Saving Log"));
@@ -209,7 +209,6 @@ void LanWindow::buildLogAndText(QBoxLayout* layout) {
     layout->addLayout(bottom, 1);
 
     ActivityLog& log = m_channels->log();
-    QPlainTextEdit* pane = m_log;
     connect(&log, &ActivityLog::appended, pane, [pane](const QString& line) {
         pane->appendPlainText(line);
         pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());

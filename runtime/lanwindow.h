@@ -8,8 +8,6 @@
 class ChannelRowWidget;
 class LanChannels;
 class QBoxLayout;
-class QCheckBox;
-class QPlainTextEdit;
 
 // How a sixteen-channel LAN window looks where the modes differ.
 struct LanWindowDesign {
@@ -44,6 +42,4 @@ class LanWindow : public ModeWindow {
     LanChannels* m_channels;
     QBoxLayout* m_topBar = nullptr;
     std::vector<ChannelRowWidget*> m_rows;
-    QCheckBox* m_enableAll = nullptr;
-    QPlainTextEdit* m_log = nullptr;
 };

@@ -37,7 +37,6 @@ class SendChannel : public QObject {
 
     // The user's block changed: the channel's copy becomes the whole new text.
     void refresh(const QString& text) { m_queue.refresh(text); }
-    const TextQueue& queue() const { return m_queue; }
 
     // One tick, as the timer runs it.
     void tick();

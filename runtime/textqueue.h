@@ -23,8 +23,6 @@ class TextQueue {
     QString TakeNextLine();
 
     QString channelText() const { return m_text.mid(m_offset); }
-    qint64 lineNo() const { return m_lineNo; }
-    int seqNo() const { return m_seqNo; }
 
   private:
     // The copy is the shared text from m_offset on, so taking a line never copies the rest.

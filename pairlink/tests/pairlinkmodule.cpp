@@ -43,6 +43,18 @@ ControlPtr PairlinkModule::createControl() const {
     return ControlPtr(static_cast<PairlinkControl*>(control));
 }
 
+PagePtr PairlinkModule::createPropertyPage(const PairlinkGuid& clsid) const {
+    void* factoryObject = nullptr;
+    if (getClassObject(clsid, PAIRLINK_IID_CLASSFACTORY, &factoryObject) != PAIRLINK_S_OK) {
+        return nullptr;
+    }
+    auto* factory = static_cast<PairlinkClassFactory*>(factoryObject);
+    void* page = nullptr;
+    factory->vtbl->CreateInstance(factory, &PAIRLINK_IID_PROPERTYPAGE, &page);
+    factory->vtbl->Release(factory);
+    return PagePtr(static_cast<PairlinkPropertyPage*>(page));
+}
+
 BeaconRecording* PairlinkModule::recording() const {
     const auto entry = reinterpret_cast<BeaconRecordingFn>(symbol("beaconRecording"));
     return entry ? entry() : nullptr;

@@ -12,6 +12,11 @@ struct ControlRelease {
 };
 using ControlPtr = std::unique_ptr<PairlinkControl, ControlRelease>;
 
+struct PageRelease {
+    void operator()(PairlinkPropertyPage* page) const { page->vtbl->Release(page); }
+};
+using PagePtr = std::unique_ptr<PairlinkPropertyPage, PageRelease>;
+
 // The module loaded with dlopen, reached only through its exported entries, as a host reaches
 // it. It stays loaded for the rest of the process: Qt keeps pointers into it once its widgets
 // have been used.
@@ -32,6 +37,8 @@ class PairlinkModule {
 
     // Null when the class factory fails.
     ControlPtr createControl() const;
+    // A property page made by the class factory of `clsid`; null when that fails.
+    PagePtr createPropertyPage(const PairlinkGuid& clsid) const;
     // Null unless the module was loaded beside the recording Beacon.
     BeaconRecording* recording() const;
 

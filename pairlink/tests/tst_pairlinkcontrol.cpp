@@ -559,20 +559,11 @@ void PairlinkControlTest::windowsNeedAnApplication() {
     const ControlPtr control = module_.createControl();
     QCOMPARE(call(control.get(), PAIRLINK_DISPID_ABOUTBOX), PAIRLINK_E_NOGUI);
 
-    void* factoryObject = nullptr;
-    QCOMPARE(module_.getClassObject(PAIRLINK_CLSID_PAIRLINKPROPPAGE, PAIRLINK_IID_CLASSFACTORY,
-                                    &factoryObject),
-             PAIRLINK_S_OK);
-    auto* factory = static_cast<PairlinkClassFactory*>(factoryObject);
-    void* pageObject = nullptr;
-    QCOMPARE(factory->vtbl->CreateInstance(factory, &PAIRLINK_IID_PROPERTYPAGE, &pageObject),
-             PAIRLINK_S_OK);
-    factory->vtbl->Release(factory);
-    auto* page = static_cast<PairlinkPropertyPage*>(pageObject);
+    const PagePtr page = module_.createPropertyPage(PAIRLINK_CLSID_PAIRLINKPROPPAGE);
+    QVERIFY(page);
     void* widget = &widget;
-    QCOMPARE(page->vtbl->Activate(page, nullptr, &widget), PAIRLINK_E_NOGUI);
+    QCOMPARE(page->vtbl->Activate(page.get(), nullptr, &widget), PAIRLINK_E_NOGUI);
     QCOMPARE(widget, nullptr);
-    page->vtbl->Release(page);
 }
 
 QTEST_GUILESS_MAIN(PairlinkControlTest)

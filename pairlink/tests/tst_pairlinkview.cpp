@@ -155,15 +155,9 @@ void PairlinkViewTest::propertyPageFromTheControlsList() {
     QCOMPARE(control->vtbl->GetPropertyPages(control.get(), &pages, &count), PAIRLINK_S_OK);
     QCOMPARE(count, 1);
 
-    void* factoryObject = nullptr;
-    QCOMPARE(module_.getClassObject(pages[0], PAIRLINK_IID_CLASSFACTORY, &factoryObject),
-             PAIRLINK_S_OK);
-    auto* factory = static_cast<PairlinkClassFactory*>(factoryObject);
-    void* pageObject = nullptr;
-    QCOMPARE(factory->vtbl->CreateInstance(factory, &PAIRLINK_IID_PROPERTYPAGE, &pageObject),
-             PAIRLINK_S_OK);
-    factory->vtbl->Release(factory);
-    auto* page = static_cast<PairlinkPropertyPage*>(pageObject);
+    // Released by hand below: the test watches the last reference go.
+    PairlinkPropertyPage* page = module_.createPropertyPage(pages[0]).release();
+    QVERIFY(page);
 
     QWidget frame;
     void* widgetObject = nullptr;
